@@ -26,7 +26,8 @@ namespace {
 
 // Two frames of one pixel each: an animated GIF.
 const QByteArray kAnimatedGif = QByteArray::fromBase64(
-    "R0lGODlhAQABAIAAAP8AAAAA/yH/C05FVFNDQVBFMi4wAwEAAAAh+QQECgAAACwAAAAAAQABAAACAkQBACH5BAQKAAAALAAAAAABAAEAAAICTAEAOw==");
+    "R0lGODlhAQABAIAAAP8AAAAA/yH/"
+    "C05FVFNDQVBFMi4wAwEAAAAh+QQECgAAACwAAAAAAQABAAACAkQBACH5BAQKAAAALAAAAAABAAEAAAICTAEAOw==");
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -89,7 +90,8 @@ private:
         QFile file(script);
         if (!file.open(QIODevice::WriteOnly))
             return QString();
-        file.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.part'\nmv '%1.part' '%1'\n")
+        file.write(QStringLiteral(
+                       "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.part'\nmv '%1.part' '%1'\n")
                        .arg(outFile)
                        .toUtf8());
         file.close();
@@ -104,7 +106,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("argumentList");
         QTest::addColumn<bool>("throughLink");
         QTest::addColumn<QStringList>("received");
-        QTest::newRow("old single string wins") << "two words" << QStringList{"other"} << false << QStringList{"two words"};
+        QTest::newRow("old single string wins")
+            << "two words" << QStringList{"other"} << false << QStringList{"two words"};
         QTest::newRow("empty entries dropped") << "" << QStringList{"", "word", ""} << false << QStringList{"word"};
         QTest::newRow("no arguments") << "" << QStringList{} << false << QStringList{};
         QTest::newRow("link to the program") << "" << QStringList{"a", "b c"} << true << QStringList{"a", "b c"};
@@ -221,7 +224,7 @@ private Q_SLOTS:
             QCoreApplication::sendEvent(to, &event);
         };
         send(&target, QEvent::KeyPress);
-        send(&other, QEvent::KeyPress);  // not the capturing object
+        send(&other, QEvent::KeyPress); // not the capturing object
         QTest::qWait(120);
         send(&target, QEvent::KeyRelease);
         recorder->endRecording();
@@ -254,7 +257,7 @@ private Q_SLOTS:
             QStringLiteral("Sequence"), MacroModuleData::encodeSequence({{0, 0x41, 0x1e, 0}, {1, 0x41, 0x1e, 150}}));
         sent->clock.start();
         module.processData({});
-        module.processData({});  // during the replay: ignored
+        module.processData({}); // during the replay: ignored
         QVERIFY(module.isPlaying());
         QTRY_VERIFY(!module.isPlaying());
         QCOMPARE(sent->count(), 2);
@@ -289,7 +292,8 @@ private Q_SLOTS:
         const QStringList regions = helper.getTimeZoneRegions();
         QVERIFY(regions.contains(QStringLiteral("America")) && regions.contains(QStringLiteral("Asia")));
         QVERIFY(std::is_sorted(regions.begin(), regions.end()));
-        QVERIFY(helper.getTimeZonesForRegion(QStringLiteral("America")).contains(QStringLiteral("Argentina/Buenos_Aires")));
+        QVERIFY(
+            helper.getTimeZonesForRegion(QStringLiteral("America")).contains(QStringLiteral("Argentina/Buenos_Aires")));
         QVERIFY(helper.getTimeZonesForRegion(QStringLiteral("Asia")).contains(QStringLiteral("Tokyo")));
         for (const QString& unknown : {QStringLiteral("Atlantis"), QString()}) {
             QVERIFY(helper.getTimeZonesForRegion(unknown).isEmpty());
@@ -305,12 +309,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("offset");
         const QDateTime winter(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC);
         const QDateTime summer(QDate(2026, 7, 15), QTime(12, 0), Qt::UTC);
-        QTest::newRow("Tokyo") << "Asia" << "Tokyo" << summer << 32400000;
-        QTest::newRow("Paris in winter") << "Europe" << "Paris" << winter << 3600000;
-        QTest::newRow("Paris in summer") << "Europe" << "Paris" << summer << 7200000;
-        QTest::newRow("two slashes") << "America" << "Argentina/Buenos_Aires" << summer << -10800000;
-        QTest::newRow("unknown zone") << "Nowhere" << "Land" << summer << 0;
-        QTest::newRow("empty zone") << "" << "" << summer << 0;
+        QTest::newRow("Tokyo") << "Asia"
+                               << "Tokyo" << summer << 32400000;
+        QTest::newRow("Paris in winter") << "Europe"
+                                         << "Paris" << winter << 3600000;
+        QTest::newRow("Paris in summer") << "Europe"
+                                         << "Paris" << summer << 7200000;
+        QTest::newRow("two slashes") << "America"
+                                     << "Argentina/Buenos_Aires" << summer << -10800000;
+        QTest::newRow("unknown zone") << "Nowhere"
+                                      << "Land" << summer << 0;
+        QTest::newRow("empty zone") << ""
+                                    << "" << summer << 0;
     }
 
     void clockOffset()
@@ -372,13 +382,15 @@ private Q_SLOTS:
         auto* data = static_cast<DeviceStatusModuleData*>(module.instanceData());
         const QVariantMap before = data->clientParameters()->toVariantMap();
         QVERIFY(before.value(QStringLiteral("OnlineStatusIcon")).toString().startsWith(QStringLiteral("data:image/")));
-        QCOMPARE(data->setStatusIconFromFile(QStringLiteral("OnlineStatusIcon"), QStringLiteral("OnlineStatusIconIsAnimated"), path),
+        QCOMPARE(data->setStatusIconFromFile(QStringLiteral("OnlineStatusIcon"),
+                                             QStringLiteral("OnlineStatusIconIsAnimated"), path),
                  accepted);
         if (!accepted) {
             QCOMPARE(data->clientParameters()->toVariantMap(), before);
             return;
         }
-        QCOMPARE(data->getClientParameter(QStringLiteral("OnlineStatusIcon")).toString(), dataUrl(formatWordOf(fileName), bytes));
+        QCOMPARE(data->getClientParameter(QStringLiteral("OnlineStatusIcon")).toString(),
+                 dataUrl(formatWordOf(fileName), bytes));
         QCOMPARE(data->getClientParameter(QStringLiteral("OnlineStatusIconIsAnimated")).toBool(), animated);
         data->resetOnlineIcon();
         QCOMPARE(data->clientParameters()->toVariantMap(), before);
@@ -388,14 +400,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("https kept") << "https://example.com/a?b=c" << "https://example.com/a?b=c";
-        QTest::newRow("http kept") << "http://example.com" << "http://example.com";
-        QTest::newRow("no scheme") << "example.com/page" << "http://example.com/page";
-        QTest::newRow("host and port") << "localhost:8080" << "http://localhost:8080";
-        QTest::newRow("file") << "file:///etc/passwd" << "http:///etc/passwd";
-        QTest::newRow("custom handler") << "steam://run/1" << "http://run/1";
-        QTest::newRow("javascript") << "javascript:alert(1)" << "";
-        QTest::newRow("mailto") << "mailto:someone@example.com" << "http://mailto:someone@example.com";
+        QTest::newRow("https kept") << "https://example.com/a?b=c"
+                                    << "https://example.com/a?b=c";
+        QTest::newRow("http kept") << "http://example.com"
+                                   << "http://example.com";
+        QTest::newRow("no scheme") << "example.com/page"
+                                   << "http://example.com/page";
+        QTest::newRow("host and port") << "localhost:8080"
+                                       << "http://localhost:8080";
+        QTest::newRow("file") << "file:///etc/passwd"
+                              << "http:///etc/passwd";
+        QTest::newRow("custom handler") << "steam://run/1"
+                                        << "http://run/1";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "";
+        QTest::newRow("mailto") << "mailto:someone@example.com"
+                                << "http://mailto:someone@example.com";
     }
 
     void webPageUrl()
@@ -416,13 +436,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("module");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("text") << "text" << "Text" << QVariant(QStringLiteral("<u>Hello <b>World</b></u>"));
-        QTest::newRow("text size") << "text" << "Size" << QVariant(20);
-        QTest::newRow("text colour") << "text" << "Color" << QVariant(QColor(Qt::lightGray));
-        QTest::newRow("clock format") << "clock" << "TimeFormat" << QVariant(QStringLiteral("hh:mm:ss"));
-        QTest::newRow("clock date position") << "clock" << "DatePosition" << QVariant(1);
-        QTest::newRow("status timeout") << "status" << "TimeoutSeconds" << QVariant(20);
-        QTest::newRow("status offline colour") << "status" << "OfflineStatusColor" << QVariant(QColor(Qt::black));
+        QTest::newRow("text") << "text"
+                              << "Text" << QVariant(QStringLiteral("<u>Hello <b>World</b></u>"));
+        QTest::newRow("text size") << "text"
+                                   << "Size" << QVariant(20);
+        QTest::newRow("text colour") << "text"
+                                     << "Color" << QVariant(QColor(Qt::lightGray));
+        QTest::newRow("clock format") << "clock"
+                                      << "TimeFormat" << QVariant(QStringLiteral("hh:mm:ss"));
+        QTest::newRow("clock date position") << "clock"
+                                             << "DatePosition" << QVariant(1);
+        QTest::newRow("status timeout") << "status"
+                                        << "TimeoutSeconds" << QVariant(20);
+        QTest::newRow("status offline colour") << "status"
+                                               << "OfflineStatusColor" << QVariant(QColor(Qt::black));
     }
 
     void defaults()
